@@ -18,6 +18,7 @@
 #include <ORNHearingTestSDK/platform/linux/LinuxURLSession.h>
 
 #include "LoopbackServer.h"
+#include "tls/TestAuthority.h"
 
 namespace orn {
 namespace {
@@ -193,7 +194,7 @@ TEST_F(LinuxURLSessionTest, WhatCantGoOutAsGivenIsAnError) {
                                               "127.0.0.1:" + port + "/x",
                                               "http://",
                                               "http://127.0.0.1:99999999/",
-                                              "https://127.0.0.1:" + port + "/x",
+                                              "ftp://127.0.0.1:" + port + "/x",
                                               "file:///etc/hostname",
                                               "http://user:word@127.0.0.1:" + port + "/x",
                                               url + " HTTP/1.1",
@@ -210,6 +211,52 @@ TEST_F(LinuxURLSessionTest, WhatCantGoOutAsGivenIsAnError) {
     EXPECT_THAT(replyTo(request), testing::MatchesRegex("[0-9]+: .+")) << request.url << " " << request.method;
   }
   EXPECT_EQ(server_.requests().size(), 0U);
+}
+
+TEST(LinuxURLSessionUnderTls, AsksOnlyWhoProvesItsName) {
+  TestAuthority authority, unknown;
+  const std::string here = "IP:127.0.0.1";
+  const struct {
+    TestAuthority::Issued shown;
+    std::string said;
+  } table[] = {
+      {authority.issue("DNS:localhost," + here), "^fine$"},
+      {unknown.issue(here), "^60: .*unable to get local issuer certificate"},
+      {authority.issue(here, -1h), "^60: .*certificate has expired"},
+      {authority.issue(here, 72h), "^60: .*certificate is not yet valid"},
+      {authority.issue("DNS:other.example,IP:127.0.0.2"), "^60: .*(name|IP address).* '127.0.0.1'"},
+  };
+  const auto said = [](const LoopbackServer& server, const std::string& url) {
+    Replies replies;
+    LinuxURLSession session;
+    session.dataTask(post(url), replies.handler());
+    EXPECT_EQ(server.requests().size(), replies.waitFor(1)[0] == "fine" ? 1U : 0U);
+    return replies.words().at(0);
+  };
+  for (const auto& [shown, expected] : table) {
+    LoopbackServer server(serverContext(shown));
+    server.script("/x", http("fine"));
+    {
+      const Environment trusted("SSL_CERT_FILE", authority.certificate().c_str());
+      EXPECT_THAT(said(server, server.url("/x")), testing::ContainsRegex(expected));
+    }
+    const Environment untrusted("SSL_CERT_FILE", nullptr);
+    EXPECT_THAT(said(LoopbackServer(serverContext(shown)), server.url("/x")), HasSubstr("60: "));
+    const Environment absent("SSL_CERT_FILE", "/no/such/file");
+    EXPECT_THAT(said(LoopbackServer(serverContext(shown)), server.url("/x")), HasSubstr("77: "));
+  }
+}
+
+TEST_F(LinuxURLSessionTest, NeverGoesOnInPlain) {
+  TestAuthority authority;
+  const Environment trusted("SSL_CERT_FILE", authority.certificate().c_str());
+  server_.script("/x", http("plain"));
+  EXPECT_THAT(replyTo(post("https" + server_.url("/x").substr(4), 1s)), HasSubstr("28: "));
+  EXPECT_TRUE(server_.waitForRequests(1));
+  LoopbackServer secure(serverContext(authority.issue("IP:127.0.0.1")));
+  secure.script("/x", http("elsewhere", "307 Temporary Redirect", "Location: " + server_.url("/x") + "\r\n"));
+  EXPECT_EQ(replyTo(post(secure.url("/x"))), "elsewhere");
+  EXPECT_THAT(server_.requests(), testing::Each(testing::Not(HasSubstr("Post"))));
 }
 
 TEST_F(LinuxURLSessionTest, ManyRequestsAreUnderWayAtOnce) {
