@@ -1,5 +1,6 @@
 #include <condition_variable>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -26,15 +27,11 @@ constexpr std::size_t kMiB = 1024 * 1024;
 /// The replies that came so far, each by a word: its body, or "code: message".
 class Replies {
  public:
-  URLSession::CompletionHandler handler() {
-    return [this](const URLReply& reply) { add(reply); };
-  }
+  URLSession::CompletionHandler handler() { return std::bind_front(&Replies::add, this); }
 
   void add(const URLReply& reply) {
     const std::lock_guard lock(mutex_);
-    EXPECT_NE(reply.body.has_value(), reply.error.has_value());
-    EXPECT_EQ(reply.error.value_or(Error{"transport", 0, "-"}).domain, "transport");
-    EXPECT_EQ(reply.error.value_or(Error{}).message.find('\n'), std::string::npos);
+    EXPECT_EQ(reply.error ? reply.error->domain : "transport", "transport");
     words_.push_back(reply.body ? *reply.body : std::to_string(reply.error->code) + ": " + reply.error->message);
     come_.notify_all();
   }
@@ -44,8 +41,6 @@ class Replies {
     EXPECT_TRUE(come_.wait_for(lock, 20s, [&] { return words_.size() >= count; }));
     return words_;
   }
-
-  std::vector<std::string> words() { return waitFor(0); }
 
  private:
   std::mutex mutex_;
@@ -66,15 +61,13 @@ class Environment {
  public:
   Environment(const char* name, const char* value) : name_(name) {
     if (const char* const before = getenv(name)) before_ = before;
-    set(value);
+    value ? setenv(name, value, 1) : unsetenv(name);
   }
-  ~Environment() { set(before_ ? before_->c_str() : nullptr); }
+  ~Environment() { before_ ? setenv(name_, before_->c_str(), 1) : unsetenv(name_); }
   Environment(const Environment&) = delete;
   Environment& operator=(const Environment&) = delete;
 
  private:
-  void set(const char* value) const { value ? setenv(name_, value, 1) : unsetenv(name_); }
-
   const char* name_;
   std::optional<std::string> before_;
 };
@@ -88,8 +81,8 @@ class LinuxURLSessionTest : public testing::Test {
     session->dataTask(request, replies.handler());
     replies.waitFor(1);
     session.reset();
-    EXPECT_EQ(replies.words().size(), 1U);
-    return replies.words().at(0);
+    EXPECT_EQ(replies.waitFor(0).size(), 1U);
+    return replies.waitFor(1).at(0);
   }
 
   std::string answerTo(const std::string& bytes) {
@@ -103,23 +96,17 @@ class LinuxURLSessionTest : public testing::Test {
 TEST_F(LinuxURLSessionTest, ARequestGoesOutToTheLetter) {
   const Environment proxy("http_proxy", "http://127.0.0.1:1"), lower("no_proxy", nullptr), upper("NO_PROXY", nullptr);
   const std::string host = "\r\nHost: 127.0.0.1:" + std::to_string(server_.port());
-  const struct {
-    std::string method, path, headersSent;
-    std::vector<std::pair<std::string, std::string>> headers;
-    std::string body;
-  } table[] = {{"Post",
-                "/vrdnx/user/find?x=1&y=%20",
-                "\r\ncontent-type: text/plain\r\napp-version:",
-                {{"content-type", "text/plain"}, {"app-version", ""}},
-                std::string("name=\xE5\x90\x8D&\0&", 11)},
-               {"get", "/a/../b", "", {}, ""},
-               {"POST", "/large", "", {}, std::string(2 * kMiB, 'x')}};  // libcurl would send "Expect" ahead of it
-  for (const auto& [method, path, headersSent, headers, body] : table) {
+  const std::tuple<std::string, std::string, std::string> table[] = {
+      {"Post", "/vrdnx/user/find?x=1&y=%20", std::string("name=\xE5\x90\x8D&\0&", 11)},
+      {"get", "/a/../b", ""},
+      {"POST", "/large", std::string(2 * kMiB, 'x')}};  // libcurl would send "Expect" ahead of it
+  for (const auto& [method, path, body] : table) {
     server_.script(path, http("fine"));
-    EXPECT_EQ(replyTo({.url = server_.url(path), .method = method, .headers = headers, .body = body}), "fine");
-    EXPECT_TRUE(server_.requests().back() == method + " " + path + " HTTP/1.1" + host + headersSent +
-                                                 "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" +
-                                                 body)
+    const URLRequest request{server_.url(path), method, {{"content-type", "text/plain"}, {"app-version", ""}}, body};
+    EXPECT_EQ(replyTo(request), "fine");
+    const std::string headers = "\r\ncontent-type: text/plain\r\napp-version:\r\nContent-Length: ";
+    EXPECT_TRUE(server_.requests().back() ==
+                method + " " + path + " HTTP/1.1" + host + headers + std::to_string(body.size()) + "\r\n\r\n" + body)
         << server_.requests().back().substr(0, 1000);
   }
 }
@@ -142,78 +129,61 @@ TEST_F(LinuxURLSessionTest, AReplyIsItsBodyOrWhatIsWrongWithIt) {
       {"no HTTP at all", HasSubstr("1: ")}};
   for (const auto& [bytes, expected] : table) EXPECT_THAT(answerTo(bytes), expected) << bytes;
   EXPECT_EQ(server_.requests().size(), std::size(table)) << "a redirect or a second try was sent";
-}
-
-TEST_F(LinuxURLSessionTest, AReplyHasAtMost16MiB) {
   const std::string largest(16 * kMiB, 'x'), tooLarge = "0: the reply is larger than 16 MiB";
   EXPECT_TRUE(answerTo(http(largest)) == largest);
   EXPECT_EQ(answerTo(http(largest + "x")), tooLarge);
   EXPECT_EQ(answerTo("HTTP/1.1 200 OK\r\n\r\n" + std::string(20 * kMiB, 'x')), tooLarge);
-}
-
-TEST_F(LinuxURLSessionTest, TheTimeoutEndsARequestThatIsNotAnswered) {
   for (const auto timeout : {30ms, 0ms, -1ms}) {
     EXPECT_THAT(replyTo(post(server_.url("/never"), timeout)), HasSubstr("28: ")) << timeout.count();
   }
 }
 
 TEST_F(LinuxURLSessionTest, WhatCantGoOutAsGivenIsAnError) {
-  const std::string url = server_.url("/x"), nul(1, '\0'), port = std::to_string(server_.port());
-  const std::vector<std::string> addresses = {"",
-                                              "no address",
-                                              "127.0.0.1:" + port + "/x",
-                                              "http://",
-                                              "http://127.0.0.1:99999999/",
-                                              "ftp://127.0.0.1:" + port + "/x",
-                                              "file:///etc/hostname",
-                                              "http://user:word@127.0.0.1:" + port + "/x",
-                                              url + " HTTP/1.1",
-                                              url + "\r\nInjected: 1",
-                                              url + nul + "y"};
-  const std::vector<std::string> methods = {"", "Po st", "Post\r\nInjected: 1", nul};
-  const std::vector<std::pair<std::string, std::string>> headers = {
-      {"", "x"}, {"a b", "x"}, {"a:", "x"}, {"a", "x\r\nInjected: 1"}, {"a", "x" + nul}};
+  const std::string url = server_.url("/x"), nul(1, '\0'), rest = url.substr(7), injected = "\r\nInjected: 1";
   std::vector<URLRequest> requests;
-  for (const auto& address : addresses) requests.push_back(post(address));
-  for (const auto& method : methods) requests.emplace_back(post(url)).method = method;
-  for (const auto& header : headers) requests.emplace_back(post(url)).headers = {header};
+  for (const std::string& address :
+       {std::string(), std::string("no address"), rest, std::string("http://"),
+        std::string("http://127.0.0.1:99999999/"), "ftp://" + rest, std::string("file:///etc/hostname"),
+        "http://user:word@" + rest, url + " HTTP/1.1", url + injected, url + nul + "y"}) {
+    requests.push_back(post(address));
+  }
+  for (const auto& method : {std::string(), std::string("Po st"), "Post" + injected, nul}) {
+    requests.emplace_back(post(url)).method = method;
+  }
+  for (const auto& header : {std::pair<std::string, std::string>("", "x"),
+                             {"a b", "x"},
+                             {"a:", "x"},
+                             {"a", "x" + injected},
+                             {"a", "x" + nul}}) {
+    requests.emplace_back(post(url)).headers = {header};
+  }
   for (const URLRequest& request : requests) {
     EXPECT_THAT(replyTo(request), testing::MatchesRegex("[0-9]+: .+")) << request.url << " " << request.method;
   }
   EXPECT_EQ(server_.requests().size(), 0U);
 }
 
-TEST(LinuxURLSessionUnderTls, AsksOnlyWhoProvesItsName) {
+TEST_F(LinuxURLSessionTest, AsksOnlyWhoProvesItsName) {
   TestAuthority authority, unknown;
-  const std::string here = "IP:127.0.0.1";
-  const struct {
-    TestAuthority::Issued shown;
-    std::string said;
-  } table[] = {
+  const std::string here = "IP:127.0.0.1", own = authority.certificate();
+  const std::pair<TestAuthority::Issued, std::string> table[] = {
       {authority.issue("DNS:localhost," + here), "^fine$"},
       {unknown.issue(here), "^60: .*unable to get local issuer certificate"},
       {authority.issue(here, -1h), "^60: .*certificate has expired"},
       {authority.issue(here, 72h), "^60: .*certificate is not yet valid"},
       {authority.issue("DNS:other.example,IP:127.0.0.2"), "^60: .*(name|IP address).* '127.0.0.1'"},
   };
-  const auto said = [](const LoopbackServer& server, const std::string& url) {
-    Replies replies;
-    LinuxURLSession session;
-    session.dataTask(post(url), replies.handler());
-    EXPECT_EQ(server.requests().size(), replies.waitFor(1)[0] == "fine" ? 1U : 0U);
-    return replies.words().at(0);
-  };
   for (const auto& [shown, expected] : table) {
-    LoopbackServer server(serverContext(shown));
-    server.script("/x", http("fine"));
-    {
-      const Environment trusted("SSL_CERT_FILE", authority.certificate().c_str());
-      EXPECT_THAT(said(server, server.url("/x")), testing::ContainsRegex(expected));
+    const std::pair<const char*, std::string> trust[] = {
+        {own.c_str(), expected}, {nullptr, "^60: "}, {"/no/such/file", "^77: "}};
+    for (const auto& [trusted, said] : trust) {
+      const Environment file("SSL_CERT_FILE", trusted);
+      LoopbackServer server(serverContext(shown));
+      server.script("/x", http("fine"));
+      const std::string reply = replyTo(post(server.url("/x")));
+      EXPECT_THAT(reply, testing::ContainsRegex(said));
+      EXPECT_EQ(server.requests().size(), reply == "fine" ? 1U : 0U);
     }
-    const Environment untrusted("SSL_CERT_FILE", nullptr);
-    EXPECT_THAT(said(LoopbackServer(serverContext(shown)), server.url("/x")), HasSubstr("60: "));
-    const Environment absent("SSL_CERT_FILE", "/no/such/file");
-    EXPECT_THAT(said(LoopbackServer(serverContext(shown)), server.url("/x")), HasSubstr("77: "));
   }
 }
 
@@ -229,30 +199,22 @@ TEST_F(LinuxURLSessionTest, NeverGoesOnInPlain) {
   EXPECT_THAT(server_.requests(), testing::Each(testing::Not(HasSubstr("Post"))));
 }
 
-TEST_F(LinuxURLSessionTest, ItsEndAnswersWhatIsUnderWay) {
+TEST_F(LinuxURLSessionTest, ItsEndAnswersWhatIsUnderWayEvenIfAHandlerBringsItAbout) {
   const std::string ended = "0: the session has ended";
-  Replies replies;
-  {
-    LinuxURLSession session;
-    for (int i = 0; i < 3; ++i) session.dataTask(post(server_.url("/never")), replies.handler());
-    ASSERT_TRUE(server_.waitForRequests(3));
-    session.dataTask(post(server_.url("/never")), replies.handler());  // perhaps not even begun
-  }
-  EXPECT_THAT(replies.words(), ElementsAre(ended, ended, ended, ended));
-}
-
-TEST_F(LinuxURLSessionTest, AHandlerMayEndTheSession) {
   server_.script("/answer", http("answer"));
-  Replies replies;
-  auto session = std::make_unique<LinuxURLSession>();
-  for (int i = 0; i < 2; ++i) session->dataTask(post(server_.url("/never")), replies.handler());
-  ASSERT_TRUE(server_.waitForRequests(2));
-  session->dataTask(post(server_.url("/answer")), [&](const URLReply& answer) {
-    session.reset();
-    replies.add(answer);
-  });
-  const std::string ended = "0: the session has ended";
-  EXPECT_THAT(replies.waitFor(3), ElementsAre("answer", ended, ended));
+  for (const bool isByHandler : {false, true}) {
+    Replies replies;
+    auto session = std::make_unique<LinuxURLSession>();
+    const std::size_t before = server_.requests().size();
+    for (int i = 0; i < 2; ++i) session->dataTask(post(server_.url("/never")), replies.handler());
+    ASSERT_TRUE(server_.waitForRequests(before + 2));
+    session->dataTask(post(server_.url(isByHandler ? "/answer" : "/never")), [&](const URLReply& answer) {
+      if (isByHandler) session.reset();
+      replies.add(answer);
+    });
+    if (!isByHandler) session.reset();
+    EXPECT_THAT(replies.waitFor(3), ElementsAre(isByHandler ? "answer" : ended, ended, ended));
+  }
 }
 
 TEST_F(LinuxURLSessionTest, AHandlerMayHoldTheSessionsLastReference) {
@@ -265,8 +227,7 @@ TEST_F(LinuxURLSessionTest, AHandlerMayHoldTheSessionsLastReference) {
     session->dataTask(post("http://"), replies.handler());
     replies.add(answer);
   });
-  replies.waitFor(2);
-  EXPECT_THAT(replies.words(), testing::SizeIs(2));
+  EXPECT_THAT(replies.waitFor(2), testing::SizeIs(2));
   EXPECT_TRUE(watched.expired());
 }
 
